@@ -1,0 +1,138 @@
+#include "packagetable/DescribeRepoDialog.h"
+
+#include "yumio/YumIO.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/base/Fonts.h"
+#include "repo/PasswdMask.h"
+#include "repo/RepoBrowse.h"
+#include "repo/RepoVantor.h"
+#include "widgets/HScrollArea.h"
+#include "widgets/HSeparator.h"
+#include "widgets/Metrics.h"
+
+namespace PackageTable {
+namespace Describe {
+namespace Instance {
+
+namespace {
+
+// As the editor of repositories shows them: a password character stands for each of a password.
+QString withoutPasswords(const QString& urls)
+{
+    PasswdMask mask;
+    mask.hideEverywhere(Repo::Vantor::passwordRegExp());
+    // And those of ordinary URLs: scheme://name:password@host
+    mask.hideEverywhere(QRegExp(QStringLiteral("://[^/\\s:@]*:([^/\\s@]+)@")));
+    return mask.masked(urls, QChar(0x25cf));
+}
+
+} // namespace
+
+RepoDialog::RepoDialog(YumIO* backEnd, QWidget* parent)
+    : QDialog(parent), yumIO(backEnd), top(new QVBoxLayout), content(nullptr), pairs(nullptr), grid(nullptr)
+{
+    setWindowTitle(tr("VYRE Repository Description"));
+    setAttribute(Qt::WA_ShowModal);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top, 1);
+    column->addWidget(new HSeparator);
+    auto* buttons = new QHBoxLayout;
+    column->addLayout(buttons);
+    auto* browseButton = new QPushButton(tr("Browse Repository"));
+    browseButton->setToolTip(
+        tr("Browse the first URL specified for the selected repository using an external web browser"));
+    browseButton->setAutoDefault(false);
+    buttons->addWidget(browseButton);
+    buttons->addStretch(1);
+    auto* close = new QPushButton(tr("Close"));
+    buttons->addWidget(close);
+    connect(browseButton, SIGNAL(clicked()), this, SLOT(browse()));
+    connect(close, SIGNAL(clicked()), this, SLOT(accept()));
+    close->setDefault(true);
+}
+
+void RepoDialog::config(const Repo::Entry& repository)
+{
+    clear();
+    repo = repository;
+    content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QLabel;
+    header->setTextFormat(Qt::PlainText);
+    header->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    header->setWordWrap(true);
+    header->setText(repo.id);
+    header->setFont(Fonts::makeHeader(header->font()));
+    column->addWidget(header);
+    column->addWidget(new HSeparator);
+
+    pairs = new QWidget;
+    grid = new QGridLayout(pairs);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    addPair(row, tr("Name"), repo.name);
+    addPair(row, tr("URLs"), withoutPasswords(repo.baseurl));
+    addPair(row, tr("Mirror list URL"), withoutPasswords(repo.mirrorlist));
+    grid->setRowStretch(row, 1);
+    // There may be dozens of mirrors.
+    auto* scrolled = new HScrollArea(80, 24, nullptr);
+    scrolled->setFrameStyle(QFrame::Plain | QFrame::NoFrame);
+    scrolled->setWidgetResizable(true);
+    scrolled->setWidget(pairs);
+    column->addWidget(scrolled, 1);
+    top->addWidget(content);
+    layout()->activate(); // or the size hint would be that of the former content
+    resize(sizeHint().boundedTo(Metrics::maxWindowSize()));
+}
+
+void RepoDialog::addPair(int& row, QString label, QString value)
+{
+    if (value.isEmpty()) {
+        return;
+    }
+    auto* left = new QLabel(label, pairs);
+    auto* right = new QLabel(pairs);
+    right->setTextFormat(Qt::PlainText);
+    right->setText(value);
+    // A URL stands on one line.
+    right->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(left, row, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(right, row, 1, Qt::AlignLeft | Qt::AlignTop);
+    ++row;
+}
+
+void RepoDialog::clear()
+{
+    if (content != nullptr) {
+        top->removeWidget(content);
+        delete content;
+        content = nullptr;
+        pairs = nullptr;
+        grid = nullptr;
+    }
+    repo = Repo::Entry();
+}
+
+void RepoDialog::setVisible(bool visible)
+{
+    if (!visible) {
+        clear();
+    }
+    QDialog::setVisible(visible);
+}
+
+void RepoDialog::browse()
+{
+    RepoBrowse::browse(this, repo, yumIO);
+}
+
+} // namespace Instance
+} // namespace Describe
+} // namespace PackageTable
