@@ -1,0 +1,335 @@
+#!/usr/bin/python3
+"""Tests of webbrowser and mimeviewer: what they open, as whom, and what they refuse.
+
+The programs of a desktop are stood in for by scripts that write down how they were started. VYRE_BUILD names the
+build directory, whose installation is looked at.
+"""
+import json
+import os
+import pwd
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SHARE = os.path.join(ROOT, 'share')
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(SHARE, 'python'))
+
+import DesktopOpener  # noqa: E402
+
+STAND_IN = '''#!/usr/bin/python3 -ISB
+import json, os, sys
+facts = dict(argv=sys.argv, environment=dict(os.environ), uids=os.getresuid(), gids=os.getresgid(),
+             groups=sorted(os.getgroups()), directory=os.getcwd())
+with open({report!r} + '.part', 'w') as report:
+    json.dump(facts, report)
+os.rename({report!r} + '.part', {report!r})
+'''
+
+NOBODY = pwd.getpwnam('nobody')
+
+
+class DesktopTest(unittest.TestCase):
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix='desktop.')
+        self.addCleanup(shutil.rmtree, self.scratch)
+        os.chmod(self.scratch, 0o755)
+        self.reports = self.directory('reports', 0o777)
+        self.report = os.path.join(self.reports, 'report')
+        self.bin = self.directory('bin', 0o755)
+        self.install('xdg-open')
+
+    def directory(self, name, mode):
+        path = os.path.join(self.scratch, name)
+        os.mkdir(path)
+        os.chmod(path, mode)
+        return path
+
+    def install(self, name, content=None):
+        path = os.path.join(self.bin, name)
+        with open(path, 'w') as program:
+            program.write(content or STAND_IN.format(report=self.report))
+        os.chmod(path, 0o755)
+
+    def file(self, name):
+        path = os.path.join(self.scratch, name)
+        with open(path, 'w'):
+            pass
+        return path
+
+    def run_program(self, program, *arguments, environment=None, user=None):
+        """Start webbrowser or mimeviewer; as root on behalf of nobody unless the environment tells otherwise."""
+        variables = {'PATH': self.bin, 'PKEXEC_UID': str(NOBODY.pw_uid)}
+        variables.update(environment or {})
+        variables = {name: value for name, value in variables.items() if value is not None}
+
+        def become():
+            if user is not None:
+                os.setgroups([])
+                os.setgid(user.pw_gid)
+                os.setuid(user.pw_uid)
+        return subprocess.run([os.path.join(SHARE, program)] + list(arguments), env=variables, preexec_fn=become,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              universal_newlines=True)
+
+    def opened(self, program, *arguments, **options):
+        """What the desktop's program was started with."""
+        done = self.run_program(program, *arguments, **options)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, '', ''))
+        with open(self.report) as report:
+            facts = json.load(report)
+        os.remove(self.report)
+        return facts
+
+    def refused(self, program, *arguments, **options):
+        """The one message; nothing was started."""
+        done = self.run_program(program, *arguments, **options)
+        self.assertEqual((done.returncode, done.stdout), (1, ''))
+        self.assertFalse(os.path.exists(self.report))
+        self.assertEqual(done.stderr.count('\n'), 1, done.stderr)
+        self.assertTrue(done.stderr.startswith(program + ': '), done.stderr)
+        return done.stderr[len(program) + 2:-1]
+
+
+class WhatIsOpened(DesktopTest):
+
+    def test_urls_of_the_four_kinds(self):
+        for url in ('http://host', 'https://host/path?query=1#part', 'ftp://host/', 'file:///usr/share/doc',
+                    'file://localhost/etc', 'HTTP://HOST/', 'http://user:secret@host:8080/', 'http://[::1]:80/x',
+                    'http://h/$basearch/%20', 'http://host?query'):
+            with self.subTest(url=url):
+                self.assertEqual(self.opened('webbrowser', url)['argv'], [os.path.join(self.bin, 'xdg-open'), url])
+
+    def test_a_file_by_its_path(self):
+        path = self.file('index page#1.html')
+        self.assertEqual(self.opened('webbrowser', path)['argv'][1],
+                         'file://' + self.scratch + '/index%20page%231.html')
+
+    def test_a_url_beyond_ascii(self):
+        self.assertEqual(self.opened('webbrowser', 'http://h/ä')['argv'][1], 'http://h/ä')
+
+    def test_a_file_of_a_type(self):
+        path = self.file('manual.pdf')
+        for mime_type in ('application/pdf', 'text/x-c++src', 'image/svg+xml', 'application/vnd.ms-excel'):
+            with self.subTest(type=mime_type):
+                self.assertEqual(self.opened('mimeviewer', mime_type, path)['argv'][1:], [path])
+
+    def test_a_file_whose_name_looks_like_an_option(self):
+        os.chdir(self.scratch)
+        self.addCleanup(os.chdir, '/')
+        self.file('--help')
+        self.assertEqual(self.opened('mimeviewer', 'text/plain', '--help')['argv'][1:],
+                         [os.path.join(self.scratch, '--help')])
+
+    def test_the_next_program_is_taken_when_one_is_not_installed(self):
+        os.remove(os.path.join(self.bin, 'xdg-open'))
+        self.install('gio')
+        self.assertEqual(self.opened('webbrowser', 'http://h/')['argv'],
+                         [os.path.join(self.bin, 'gio'), 'open', 'http://h/'])
+        path = self.file('x')
+        self.assertEqual(self.opened('mimeviewer', 'a/b', path)['argv'][1:], ['open', path])
+        os.remove(os.path.join(self.bin, 'gio'))
+        self.install('run-mailcap')
+        self.assertEqual(self.opened('mimeviewer', 'a/b', path)['argv'][1:], ['--action=view', 'a/b:' + path])
+
+    def test_nothing_is_left_of_signals_that_the_interpreter_ignores(self):
+        self.install('xdg-open', '#!/bin/sh\nPATH=/bin:/usr/bin\ngrep SigIgn /proc/self/status > "{}"\n'.format(
+            self.report))
+        self.run_program('webbrowser', 'http://h/')
+        with open(self.report) as report:
+            self.assertEqual(report.read().split(), ['SigIgn:', '0' * 16])
+
+
+class WhatIsRefused(DesktopTest):
+
+    def test_what_is_no_url_of_the_four_kinds(self):
+        for url in ('', 'host', 'host/path', 'javascript:alert(1)', 'mailto:a@b', 'data:text/html,x', 'http:', 'http://',
+                    'http:///path', 'http://:80/', 'http://h:port/', 'file://host/etc', 'file:etc', 'smb://h/', '-h',
+                    '--version', 'xhttp://h/', 'relative/path', 'http://a@b@c/'):
+            with self.subTest(url=url):
+                self.assertTrue(self.refused('webbrowser', url).startswith(
+                    'not a URL of the kinds http, https, ftp and file: "'))
+
+    def test_a_url_with_blanks_or_control_characters(self):
+        for url in ('http://h/a b', 'http://h/\n', 'http://h/\x1b[31m', ' http://h/', 'http://h/\x7f'):
+            with self.subTest(url=url):
+                message = self.refused('webbrowser', url)
+                self.assertTrue(message.startswith('there is a blank or a control character in the URL "'))
+                self.assertTrue(message.isprintable())
+
+    def test_messages_tell_no_passwords(self):
+        for url in ('http://me:secret@h/a b', 'smb://me:secret@h', 'http://h/vantor?u=me&p=secret &x=1'):
+            with self.subTest(url=url):
+                message = self.refused('webbrowser', url)
+                self.assertNotIn('secret', message)
+                self.assertIn('h', message)
+
+    def test_a_path_without_a_file(self):
+        for path in (self.scratch + '/missing', self.scratch):
+            for program, arguments in (('webbrowser', (path,)), ('mimeviewer', ('text/plain', path))):
+                with self.subTest(path=path, program=program):
+                    self.assertEqual(self.refused(program, *arguments), 'there is no file "{}"'.format(path))
+
+    def test_what_is_no_plain_mime_type(self):
+        path = self.file('x')
+        for mime_type in ('', 'text', 'text/', '/plain', 'text/plain; charset=utf-8', 'text/*', 'a/b/c', '-x/y',
+                          'text/plain\n', 'tex t/plain'):
+            with self.subTest(type=mime_type):
+                self.assertTrue(self.refused('mimeviewer', mime_type, path).startswith('not a plain MIME type: "'))
+
+    def test_the_wrong_number_of_arguments(self):
+        self.assertEqual(self.refused('webbrowser'), 'usage: webbrowser URL')
+        self.assertEqual(self.refused('webbrowser', 'http://a', 'http://b'), 'usage: webbrowser URL')
+        self.assertEqual(self.refused('mimeviewer', 'text/plain'), 'usage: mimeviewer TYPE FILE')
+
+    def test_a_desktop_without_any_program(self):
+        os.remove(os.path.join(self.bin, 'xdg-open'))
+        self.assertRegex(self.refused('webbrowser', 'http://me:secret@h/'),
+                         '^"http://h/" is not opened: none of xdg-open, .* is installed$')
+        path = self.file('x')
+        self.assertRegex(self.refused('mimeviewer', 'a/b', path),
+                         '^"{}" is not opened: none of xdg-open, .* is installed$'.format(path))
+
+    def test_a_program_that_cannot_be_started(self):
+        self.install('xdg-open', '#!/nonexistent/interpreter\n')
+        self.assertEqual(self.refused('webbrowser', 'http://h/'),
+                         'cannot start {}/xdg-open: No such file or directory'.format(self.bin))
+
+
+@unittest.skipUnless(os.geteuid() == 0, 'only root can become somebody else')
+class AsWhom(DesktopTest):
+
+    def check_nobody(self, facts):
+        self.assertEqual(facts['uids'], [NOBODY.pw_uid] * 3)
+        self.assertEqual(facts['gids'], [NOBODY.pw_gid] * 3)
+        self.assertEqual(facts['groups'], sorted(set(os.getgrouplist('nobody', NOBODY.pw_gid))))
+
+    def test_as_the_user_who_started_it_through_pkexec(self):
+        self.check_nobody(self.opened('webbrowser', 'http://h/'))
+        self.check_nobody(self.opened('mimeviewer', 'a/b', self.file('x')))
+
+    def test_as_the_user_who_started_it_through_sudo(self):
+        for pkexec in (None, '0', ''):
+            self.check_nobody(self.opened('webbrowser', 'http://h/', environment={
+                'PKEXEC_UID': pkexec, 'SUDO_UID': str(NOBODY.pw_uid)}))
+
+    def test_never_as_root(self):
+        for variables in ({}, {'SUDO_UID': '0'}, {'PKEXEC_UID': '0'}, {'SUDO_UID': '-1'}, {'SUDO_UID': 'root'},
+                          {'SUDO_UID': '00'}, {'SUDO_UID': '²'}):
+            with self.subTest(**variables):
+                self.assertEqual(
+                    self.refused('webbrowser', 'http://me:secret@h/?x', environment=dict({'PKEXEC_UID': None}, **variables)),
+                    '"http://h/" is not opened as root, and neither pkexec nor sudo tells for whom else')
+
+    def test_not_as_a_user_who_does_not_exist(self):
+        for uid in ('4000000', '99999999999999999999'):
+            self.assertEqual(self.refused('webbrowser', 'http://h/', environment={'PKEXEC_UID': uid}),
+                             'the user {} of PKEXEC_UID does not exist'.format(uid))
+
+    def test_an_ordinary_user_stays_who_they_are(self):
+        daemon = pwd.getpwnam('daemon')
+        facts = self.opened('webbrowser', 'http://h/', user=daemon,
+                            environment={'ANYTHING': 'kept', 'PKEXEC_UID': str(NOBODY.pw_uid)})
+        self.assertEqual(facts['uids'], [daemon.pw_uid] * 3)
+        self.assertEqual(facts['environment']['ANYTHING'], 'kept')
+
+    def test_the_environment_is_that_of_the_user(self):
+        runtime = self.directory('runtime', 0o700)
+        os.chown(runtime, NOBODY.pw_uid, NOBODY.pw_gid)
+        cookies = self.file('cookies')
+        os.chown(cookies, NOBODY.pw_uid, NOBODY.pw_gid)
+        os.chmod(cookies, 0o600)
+        kept = {'DISPLAY': ':7', 'WAYLAND_DISPLAY': 'wayland-3', 'LANG': 'de_DE.UTF-8', 'LC_TIME': 'C',
+                'XDG_CURRENT_DESKTOP': 'KDE', 'XAUTHORITY': cookies, 'XDG_RUNTIME_DIR': runtime,
+                'DBUS_SESSION_BUS_ADDRESS': 'unix:path=/some/bus'}
+        roots = {'HOME': '/root', 'USER': 'root', 'LOGNAME': 'root', 'SHELL': '/bin/rootsh', 'XDG_CONFIG_HOME': '/root/c',
+                 'SUDO_USER': 'somebody', 'VYRESHARE': '/x', 'VYREROOT': '/y', 'LD_LIBRARY_PATH': '/nonexistent'}
+        facts = self.opened('webbrowser', 'http://h/', environment=dict(kept, **roots))
+        expected = dict(kept, PATH=self.bin, HOME=NOBODY.pw_dir, USER='nobody', LOGNAME='nobody', SHELL=NOBODY.pw_shell)
+        found = {name: value for name, value in facts['environment'].items() if name != 'LC_CTYPE'}
+        self.assertEqual(found, expected)
+
+    def test_what_belongs_to_root_is_not_handed_on(self):
+        runtime = self.directory('runtime', 0o700)
+        cookies = self.file('cookies')
+        os.chmod(cookies, 0o600)
+        facts = self.opened('webbrowser', 'http://h/', environment={'XDG_RUNTIME_DIR': runtime, 'XAUTHORITY': cookies})
+        self.assertNotEqual(facts['environment'].get('XDG_RUNTIME_DIR'), runtime)
+        self.assertNotIn('XAUTHORITY', facts['environment'])
+
+    def test_it_starts_at_home(self):
+        expected = NOBODY.pw_dir if os.path.isdir(NOBODY.pw_dir) else '/'
+        self.assertEqual(self.opened('webbrowser', 'http://h/')['directory'], expected)
+
+
+class Environment(unittest.TestCase):
+    """What is made of the user's entry and the given variables; as whoever runs the test."""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix='desktop.')
+        self.addCleanup(shutil.rmtree, self.scratch)
+        self.addCleanup(setattr, DesktopOpener, 'RUNTIME_DIRECTORIES', DesktopOpener.RUNTIME_DIRECTORIES)
+        DesktopOpener.RUNTIME_DIRECTORIES = self.scratch
+        self.home = os.path.join(self.scratch, 'home')
+        os.mkdir(self.home)
+        self.uid = os.getuid()
+        self.user = pwd.struct_passwd(('me', 'x', self.uid, os.getgid(), '', self.home, ''))
+
+    def make(self, **given):
+        return DesktopOpener.environment(self.user, given)
+
+    def runtime(self):
+        path = os.path.join(self.scratch, str(self.uid))
+        os.mkdir(path)
+        return path
+
+    def test_the_runtime_directory_of_the_session_is_found(self):
+        self.assertNotIn('XDG_RUNTIME_DIR', self.make())
+        runtime = self.runtime()
+        self.assertEqual(self.make()['XDG_RUNTIME_DIR'], runtime)
+        self.assertEqual(self.make(XDG_RUNTIME_DIR='/nonexistent')['XDG_RUNTIME_DIR'], runtime)
+
+    def test_the_bus_of_the_session_is_found(self):
+        runtime = self.runtime()
+        self.assertNotIn('DBUS_SESSION_BUS_ADDRESS', self.make())
+        with socket.socket(socket.AF_UNIX) as bus:
+            bus.bind(os.path.join(runtime, 'bus'))
+            self.assertEqual(self.make()['DBUS_SESSION_BUS_ADDRESS'], 'unix:path=' + runtime + '/bus')
+            self.assertEqual(self.make(DBUS_SESSION_BUS_ADDRESS='given')['DBUS_SESSION_BUS_ADDRESS'], 'given')
+
+    def test_the_cookies_of_the_display_are_found_at_home(self):
+        self.assertNotIn('XAUTHORITY', self.make())
+        cookies = os.path.join(self.home, '.Xauthority')
+        with open(cookies, 'w'):
+            pass
+        self.assertEqual(self.make()['XAUTHORITY'], cookies)
+        self.assertEqual(self.make(XAUTHORITY='/nonexistent')['XAUTHORITY'], cookies)
+
+    def test_a_user_without_a_shell_has_the_usual_one(self):
+        self.assertEqual(self.make()['SHELL'], '/bin/sh')
+
+
+class Installation(unittest.TestCase):
+
+    @unittest.skipUnless('VYRE_BUILD' in os.environ, 'there is no build')
+    def test_both_are_installed_to_be_run_by_everybody(self):
+        with tempfile.TemporaryDirectory(prefix='desktop.') as prefix:
+            subprocess.run(['cmake', '--install', os.environ['VYRE_BUILD'], '--prefix', prefix], check=True,
+                           stdout=subprocess.DEVNULL)
+            share = os.path.join(prefix, 'share', 'vyre')
+            for program in ('webbrowser', 'mimeviewer'):
+                self.assertEqual(stat.S_IMODE(os.stat(os.path.join(share, program)).st_mode), 0o755)
+                # Which needs its module from there, too.
+                done = subprocess.run([os.path.join(share, program)], stderr=subprocess.PIPE, universal_newlines=True)
+                self.assertTrue(done.stderr.startswith(program + ': usage: '), done.stderr)
+            self.assertFalse(any('__pycache__' in directories for _, directories, _ in os.walk(prefix)))
+
+
+if __name__ == '__main__':
+    unittest.main()
