@@ -6,12 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/base/Fonts.h"
 #include "repo/PasswdMask.h"
 #include "repo/RepoBrowse.h"
-#include "repo/RepoVantor.h"
 #include "widgets/HScrollArea.h"
 #include "widgets/HSeparator.h"
 #include "widgets/Metrics.h"
@@ -19,20 +19,6 @@
 namespace PackageTable {
 namespace Describe {
 namespace Instance {
-
-namespace {
-
-// As the editor of repositories shows them: a password character stands for each of a password.
-QString withoutPasswords(const QString& urls)
-{
-    PasswdMask mask;
-    mask.hideEverywhere(Repo::Vantor::passwordRegExp());
-    // And those of ordinary URLs: scheme://name:password@host
-    mask.hideEverywhere(QRegExp(QStringLiteral("://[^/\\s:@]*:([^/\\s@]+)@")));
-    return mask.masked(urls, QChar(0x25cf));
-}
-
-} // namespace
 
 RepoDialog::RepoDialog(YumIO* backEnd, QWidget* parent)
     : QDialog(parent), yumIO(backEnd), top(new QVBoxLayout), content(nullptr), pairs(nullptr), grid(nullptr)
@@ -48,6 +34,9 @@ RepoDialog::RepoDialog(YumIO* backEnd, QWidget* parent)
     browseButton->setToolTip(
         tr("Browse the first URL specified for the selected repository using an external web browser"));
     browseButton->setAutoDefault(false);
+    // Some styles leave no room beside a text this long.
+    browseButton->setMinimumWidth(browseButton->sizeHint().width() +
+                                  2 * Metrics::columnWidth(browseButton->fontMetrics()));
     buttons->addWidget(browseButton);
     buttons->addStretch(1);
     auto* close = new QPushButton(tr("Close"));
@@ -75,11 +64,16 @@ void RepoDialog::config(const Repo::Entry& repository)
 
     pairs = new QWidget;
     grid = new QGridLayout(pairs);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(2 * Metrics::columnWidth(fontMetrics()));
     grid->setColumnStretch(1, 1);
+    const PasswdMask mask = PasswdMask::forUrls();
+    const QChar passwordCharacter =
+        QChar(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, this));
     int row = 0;
     addPair(row, tr("Name"), repo.name);
-    addPair(row, tr("URLs"), withoutPasswords(repo.baseurl));
-    addPair(row, tr("Mirror list URL"), withoutPasswords(repo.mirrorlist));
+    addPair(row, tr("URLs"), mask.masked(repo.baseurl, passwordCharacter));
+    addPair(row, tr("Mirror list URL"), mask.masked(repo.mirrorlist, passwordCharacter));
     grid->setRowStretch(row, 1);
     // There may be dozens of mirrors.
     auto* scrolled = new HScrollArea(80, 24, nullptr);

@@ -2,6 +2,19 @@
 
 #include <algorithm>
 
+#include "repo/RepoVantor.h"
+
+PasswdMask PasswdMask::forUrls()
+{
+    PasswdMask mask;
+    mask.hideInWholeText(Repo::Vantor::oneUrlRegExp());
+    mask.hideEverywhere(Repo::Vantor::urlsRegExp());
+    mask.hideEverywhere(Repo::Vantor::passwordRegExp());
+    // scheme://name:password@host
+    mask.hideEverywhere(QRegExp(QStringLiteral("://[^/\\s:@]*:([^/\\s]+)@")));
+    return mask;
+}
+
 void PasswdMask::hideInWholeText(QRegExp const& expression)
 {
     wholeText.append(expression);

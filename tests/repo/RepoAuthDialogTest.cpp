@@ -28,6 +28,7 @@ private Q_SLOTS:
     void textOfAFileIsNeverRichText();
     void typingShowsTheUrlsMasked();
     void otherPasswordsAreMaskedToo();
+    void thePasswordStandsNowhereInClear();
     void theButtonsEndWithTheirCodes_data();
     void theButtonsEndWithTheirCodes();
     void okIsTheDefaultButton();
@@ -200,6 +201,31 @@ void RepoAuthDialogTest::otherPasswordsAreMaskedToo()
     QVERIFY(run([this] {
                 QVERIFY(labels().contains(QString::fromUtf8("http://m/vantor?user=eve&word=●●●●●●&path=/l")));
             }) >= 0);
+}
+
+void RepoAuthDialogTest::thePasswordStandsNowhereInClear()
+{
+    entry.baseurl += QStringLiteral("\nhttp://me:geh@eim@h/plain");
+    const auto check = [this] {
+        for (const QString& text : readableTexts(dialog.get())) {
+            QVERIFY2(!text.contains(QRegExp(QStringLiteral("geh|eim|789"))), qPrintable(text));
+        }
+    };
+    QVERIFY(run([this, check] {
+                QTest::keyClicks(name, QStringLiteral("bob"));
+                QTest::keyClicks(password, QStringLiteral("789"));
+                QVERIFY(labels().join(QString()).contains(QString::fromUtf8("http://me:●●●●●●●@h/plain")));
+                check();
+                QTest::keySequence(password, QKeySequence(QKeySequence::Undo));
+                check();
+                QTest::keyClicks(password, QStringLiteral("789"));
+                QTest::keySequence(password, QKeySequence(QKeySequence::SelectAll));
+                QTest::keySequence(password, QKeySequence(QKeySequence::Copy));
+                QVERIFY(!QGuiApplication::clipboard()->text().contains(QLatin1Char('7')));
+                click("OK");
+                check();
+            }) == int(Dialog::OK));
+    QVERIFY(entry.baseurl.contains(QStringLiteral("789")));
 }
 
 void RepoAuthDialogTest::theButtonsEndWithTheirCodes_data()

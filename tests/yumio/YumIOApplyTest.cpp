@@ -1,3 +1,4 @@
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
@@ -18,6 +19,7 @@ const char* const generic =
 bool failWaiting = false;
 bool failSettingTheChildSignal = false;
 bool failRestoringTheChildSignal = false;
+bool failPipes = false;
 
 // The Python lists get no memory: of the requests for the first elements of a list, the one with this number
 // fails. 0: none.
@@ -80,6 +82,16 @@ extern "C" pid_t waitpid(pid_t pid, int* status, int options)
     return real(pid, status, options);
 }
 
+extern "C" int pipe2(int* ends, int flags) noexcept
+{
+    static const auto real = reinterpret_cast<int (*)(int*, int)>(dlsym(RTLD_NEXT, "pipe2"));
+    if (failPipes) {
+        errno = EMFILE;
+        return -1;
+    }
+    return real(ends, flags);
+}
+
 extern "C" int sigaction(int number, const struct sigaction* action, struct sigaction* old) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(int, const struct sigaction*, struct sigaction*)>(
@@ -140,7 +152,18 @@ private Q_SLOTS:
         backEnd->answers.take();
     }
 
-    void cleanupTestCase() { backEnd.reset(); }
+    void cleanupTestCase()
+    {
+        // The back end goes with records that are marked, and deletes them as well, once.
+        collect("it.available = [Package('tool'), Package('left')]");
+        mark("tool", Package::Install);
+        QVERIFY(!apply());
+        QCOMPARE(yumIO().actionEntries.count(), 1);
+        for (Package::Entry* entry : qAsConst(yumIO().entries)) {
+            Py_CLEAR(entry->pyObject);
+        }
+        backEnd.reset();
+    }
 
     void init()
     {
@@ -824,6 +847,14 @@ private Q_SLOTS:
         QCOMPARE(shown[1].title, QString("Query"));
     }
 
+    void passwordsAreHiddenInQuestions()
+    {
+        backEnd->answers.press("No");
+        backEnd->run("sys.stdout.write('From: http://joe:secret@host/key\\n')\nyumIOC.userconfirm()");
+        QCOMPARE(backEnd->answers.takeTexts("Query"),
+                 QStringList(QString::fromUtf8("From: http://joe:●●●@host/key\n\n")));
+    }
+
     void confirmationBeginsTheSlotsAnew()
     {
         QVERIFY(!apply("yumIOC.userconfirm()"));
@@ -849,9 +880,13 @@ private Q_SLOTS:
         QCOMPARE(backEnd->entry("old")->txAction, Package::Remove);
         QCOMPARE(backEnd->entry("unused")->txAction, Package::Remove);
         QCOMPARE(backEnd->entry("lib")->action, Package::None);
+        backEnd->entry("lib")->local = true;
+        backEnd->entry("tool")->local = true;
         // That is forgotten when the next one begins.
         QVERIFY(!apply());
         QCOMPARE(backEnd->entry("lib")->txAction, Package::None);
+        QVERIFY(!backEnd->entry("lib")->local);
+        QVERIFY(!backEnd->entry("tool")->local);
         QCOMPARE(given(), QString("tool1.0; ; old1.0; ; ; "));
     }
 
@@ -893,6 +928,63 @@ private Q_SLOTS:
         QCOMPARE(log.takeFirst(), QString("4 0 Applying"));
         log.sort();
         QCOMPARE(log, QStringList({"1 0 from a scriptlet", "1 0 from the script", "3 0 its trouble"}));
+    }
+
+    void lineThatIsCapturedInTwoPiecesIsOneEntry()
+    {
+        const int before = logLength();
+        QVERIFY(!apply("import os\n"
+                       "os.write(1, b'one li')\n"
+                       "os.write(2, b'trou')\n"
+                       "while captured() != ['one li', 'trou']: pass\n"
+                       "os.write(1, b'ne\\n')\n"
+                       "os.write(2, b'ble\\n')"));
+        QStringList log = backEnd->log(before);
+        QCOMPARE(log.takeFirst(), QString("4 0 Applying"));
+        log.sort();
+        QCOMPARE(log, QStringList({"1 0 one line", "3 0 trouble"}));
+    }
+
+    void captureThatCannotBeSetUpIsToldAndDoneWithout()
+    {
+        const int before = logLength();
+        const QString descriptors = "[os.readlink('/proc/self/fd/%d' % fd) for fd in (1, 2)]";
+        backEnd->run("import os");
+        const QString original = backEnd->text(descriptors);
+        failPipes = true;
+        const bool applied = apply("seen.extend(" + descriptors +
+                                   ")\nyumIOC.listTransaction(None, [])\n"
+                                   "yumIOC.userconfirm()");
+        failPipes = false;
+        QVERIFY(applied);
+        const QList<ShownDialog> shown = backEnd->answers.take();
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(shown[0].title, QString("VYRE Yum Error"));
+        QCOMPARE(shown[0].text, QString("Unable to open pipe to capture rpm transaction output"));
+        QCOMPARE(shown[1].title, QString("Apply"));
+        QCOMPARE(backEnd->log(before),
+                 QStringList({"4 0 Applying", "3 0 Unable to open pipe to capture rpm transaction output",
+                              "4 0 Applying: OK"}));
+        QCOMPARE(backEnd->text("seen"), original);
+        QCOMPARE(backEnd->text(descriptors), original);
+    }
+
+    void listOfMarkedRecordsOwnsNone()
+    {
+        collect("it.available = [Package('tool')]");
+        mark("tool", Package::Install);
+        QVERIFY(!apply());
+        {
+            const auto marked = yumIO().actionEntries;
+            QCOMPARE(marked.count(), 1);
+            QVERIFY(marked.first() == backEnd->entry("tool"));
+        }
+        QCOMPARE(backEnd->entry("tool")->name, QString("tool"));
+        QVERIFY(!apply());
+        QCOMPARE(given(), QString("tool1.0; ; ; ; ; "));
+        // Records that are gone are marked no more.
+        yumIO().clearEntries();
+        QVERIFY(yumIO().actionEntries.isEmpty());
     }
 
     void failuresAreExplained()
@@ -1013,11 +1105,41 @@ private Q_SLOTS:
         backEnd->answers.take();
         QVERIFY(!yumIO().systemChanged());
         QVERIFY(!apply("yumIOC.listTransaction(None, [])\nyumIOC.userconfirm()\nyumIOC.rpmtransInit(False)\n"
+                       "yumIOC.rpmtransInit(True)\n"
                        "raise dnf.exceptions.Error('half way')"));
         backEnd->answers.take();
         QVERIFY(yumIO().systemChanged());
         QVERIFY(!apply());
         QVERIFY(!yumIO().systemChanged());
+    }
+
+    void signalsAreHeldBackWhileTheSystemIsChanged()
+    {
+        // A hangup and a termination, as they would be without the test framework.
+        const std::array<int, 2> numbers{SIGHUP, SIGTERM};
+        std::array<struct sigaction, 2> original;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            struct sigaction standard = {};
+            standard.sa_handler = SIG_DFL;
+            sigaction(numbers[i], &standard, &original[i]);
+        }
+        // The interpreter knows of its own handlers only.
+        backEnd->run("def held():\n"
+                     "    with open('/proc/self/status') as status:\n"
+                     "        caught = int(status.read().split('SigCgt:')[1].split()[0], 16)\n"
+                     "    return [caught >> number - 1 & 1 for number in (1, 15)]");
+        const bool applied = apply("yumIOC.listTransaction(None, [])\nyumIOC.userconfirm()\n"
+                                   "seen.append(held())\nyumIOC.rpmtransInit(True)\nseen.append(held())\n"
+                                   "yumIOC.rpmtransInit(False)\nseen.append(held())\n"
+                                   "yumIOC.rpmtransDel()\nseen.append(held())");
+        const QString after = backEnd->text("held()");
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            sigaction(numbers[i], &original[i], nullptr);
+        }
+        backEnd->answers.take();
+        QVERIFY(applied);
+        QCOMPARE(backEnd->text("seen"), QString("[[0, 0], [0, 0], [1, 1], [1, 1]]"));
+        QCOMPARE(after, QString("[0, 0]"));
     }
 
     // --- Cleaning
