@@ -4,30 +4,42 @@
 
 #include "repo/RepoVantor.h"
 
-PasswdMask PasswdMask::forUrls()
+namespace {
+
+bool isOfVantor(QRegExp const& expression)
 {
-    PasswdMask mask;
-    mask.hideInWholeText(Repo::Vantor::oneUrlRegExp());
-    mask.hideEverywhere(Repo::Vantor::urlsRegExp());
-    mask.hideEverywhere(Repo::Vantor::passwordRegExp());
-    // scheme://name:password@host
-    mask.hideEverywhere(QRegExp(QStringLiteral("://[^/\\s:@]*:([^/\\s]+)@")));
-    return mask;
+    return expression == Repo::Vantor::oneUrlRegExp() || expression == Repo::Vantor::urlsRegExp();
 }
+
+} // namespace
+
+PasswdMask::PasswdMask(Credentials::Text textKind) : kind(textKind) {}
 
 void PasswdMask::hideInWholeText(QRegExp const& expression)
 {
-    wholeText.append(expression);
+    if (!isOfVantor(expression)) {
+        wholeText.append(expression);
+        forget();
+    }
 }
 
 void PasswdMask::hideEverywhere(QRegExp const& expression)
 {
-    everywhere.append(expression);
+    if (!isOfVantor(expression)) {
+        everywhere.append(expression);
+        forget();
+    }
 }
 
-QVector<PasswdMask::Range> PasswdMask::passwords(const QString& text) const
+void PasswdMask::forget()
 {
-    QVector<Range> found;
+    lastText.clear();
+    lastMasked.clear();
+}
+
+QVector<Credentials::Place> PasswdMask::captured(const QString& text) const
+{
+    QVector<Credentials::Place> found;
     const auto take = [&found](const QRegExp& matched) {
         if (matched.pos(1) >= 0) {
             found.append({matched.pos(1), matched.cap(1).size()});
@@ -48,20 +60,39 @@ QVector<PasswdMask::Range> PasswdMask::passwords(const QString& text) const
     return found;
 }
 
-QString PasswdMask::masked(const QString& text, QChar passwordCharacter) const
+QString PasswdMask::mask(const QString& text, QChar passwordCharacter) const
 {
     QString result = text;
-    const QVector<Range> found = passwords(text);
-    for (const Range& password : found) {
+    const QVector<Credentials::Place> all = Credentials::places(text, kind) + captured(text);
+    for (const Credentials::Place& password : all) {
         std::fill_n(result.begin() + password.begin, password.length, passwordCharacter);
     }
     return result;
 }
 
+QString PasswdMask::masked(const QString& text, QChar passwordCharacter) const
+{
+    if (text != lastText || passwordCharacter != lastCharacter) {
+        lastMasked = mask(text, passwordCharacter);
+        lastText = text;
+        lastCharacter = passwordCharacter;
+    }
+    return lastMasked;
+}
+
 bool PasswdMask::hides(const QString& text, int position) const
 {
+    const QVector<Credentials::Place> known = Credentials::places(text, kind);
+    if (std::any_of(known.begin(), known.end(), [position](const Credentials::Place& place) {
+            return place.begin <= position && position <= place.end();
+        })) {
+        return true;
+    }
+    if (wholeText.isEmpty() && everywhere.isEmpty()) {
+        return false;
+    }
     // An expression does not tell where a password is that is still empty.
     const QChar inserted = QLatin1Char('x');
     const QChar character = QLatin1Char('*');
-    return masked(QString(text).insert(position, inserted), character).at(position) == character;
+    return mask(QString(text).insert(position, inserted), character).at(position) == character;
 }
