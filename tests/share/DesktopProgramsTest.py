@@ -4,9 +4,11 @@
 The programs of a desktop are stood in for by scripts that write down how they were started. VYRE_BUILD names the
 build directory, whose installation is looked at.
 """
+import html
 import json
 import os
 import pwd
+import re
 import shutil
 import socket
 import stat
@@ -102,10 +104,18 @@ class WhatIsOpened(DesktopTest):
 
     def test_urls_of_the_four_kinds(self):
         for url in ('http://host', 'https://host/path?query=1#part', 'ftp://host/', 'file:///usr/share/doc',
-                    'file://localhost/etc', 'HTTP://HOST/', 'http://user:secret@host:8080/', 'http://[::1]:80/x',
+                    'file://localhost/etc', 'HTTP://HOST/', 'http://host:8080/', 'http://[::1]:80/x',
                     'http://h/$basearch/%20', 'http://host?query'):
             with self.subTest(url=url):
                 self.assertEqual(self.opened('webbrowser', url)['argv'], [os.path.join(self.bin, 'xdg-open'), url])
+
+    def test_no_url_is_opened_with_credentials(self):
+        with open(os.path.join(ROOT, 'tests', 'support', 'urls-with-credentials')) as lines:
+            pairs = [line.rstrip('\n').split('\t') for line in lines if not line.startswith('#')]
+        self.assertGreater(len(pairs), 20)
+        for url, opened in pairs:
+            with self.subTest(url=url):
+                self.assertEqual(self.opened('webbrowser', url)['argv'][1], opened)
 
     def test_a_file_by_its_path(self):
         path = self.file('index page#1.html')
@@ -153,7 +163,7 @@ class WhatIsRefused(DesktopTest):
         for url in ('', 'host', 'host/path', 'javascript:alert(1)', 'mailto:a@b', 'data:text/html,x', 'http:',
                     'http://',
                     'http:///path', 'http://:80/', 'http://h:port/', 'file://host/etc', 'file:etc', 'smb://h/', '-h',
-                    '--version', 'xhttp://h/', 'relative/path', 'http://a@b@c/'):
+                    '--version', 'xhttp://h/', 'relative/path'):
             with self.subTest(url=url):
                 self.assertTrue(self.refused('webbrowser', url).startswith(
                     'not a URL of the kinds http, https, ftp and file: "'))
@@ -166,7 +176,8 @@ class WhatIsRefused(DesktopTest):
                 self.assertTrue(message.isprintable())
 
     def test_messages_tell_no_passwords(self):
-        for url in ('http://me:secret@h/a b', 'smb://me:secret@h', 'http://h/vantor?u=me&p=secret &x=1'):
+        for url in ('http://me:secret@h/a b', 'smb://me:secret@h', 'http://h/vantor?u=me&p=secret &x=1',
+                    'http://me:sec/secret@h/ b'):
             with self.subTest(url=url):
                 message = self.refused('webbrowser', url)
                 self.assertNotIn('secret', message)
@@ -235,6 +246,55 @@ class AsWhom(DesktopTest):
         message = self.refused('webbrowser', 'http://h/', environment={'PKEXEC_UID': None}, shown=True)
         with open(self.report) as report:
             self.assertEqual(json.load(report)['argv'][-1], 'webbrowser: ' + message)
+
+    HOSTILE = '<h1>x</h1><img src="/etc/passwd"> & \\n \\t'
+
+    def message_of(self, program, started):
+        """What the user reads in the window that a program of this kind opens, when it is started so."""
+        argument = started[-1]
+        if program == 'kdialog':
+            self.assertNotIn('\\', argument)
+            content = re.match(r'<qt><p style="white-space: pre-wrap">([^<>]*)</p></qt>\Z', argument)
+            self.assertIsNotNone(content, argument)
+            return html.unescape(content.group(1))
+        if program == 'zenity':
+            self.assertIn('--no-markup', started)
+            self.assertTrue(argument.startswith('--text='))
+            return re.sub(r'\\(.)', lambda match: {'n': '\n', 't': '\t'}.get(match.group(1), match.group(1)),
+                          argument[len('--text='):])
+        return argument
+
+    def test_the_text_of_a_message_is_never_markup(self):
+        for program in ('zenity', 'kdialog', 'xmessage'):
+            with self.subTest(program=program):
+                self.install(program)
+                message = self.refused('webbrowser', self.HOSTILE, environment={'PKEXEC_UID': None}, shown=True)
+                with open(self.report) as report:
+                    shown = self.message_of(program, json.load(report)['argv'])
+                self.assertEqual(shown, 'webbrowser: ' + message)
+                self.assertIn('<h1>x</h1>', shown)
+                os.remove(self.report)
+                os.remove(os.path.join(self.bin, program))
+
+    def test_what_vyre_has_said_at_its_end_is_never_markup(self):
+        self.install('pkexec', "#!/bin/sh\nprintf '%s\\n' '{}' >&2\nexit 3\n".format(self.HOSTILE))
+
+        def become():
+            os.setgroups([])
+            os.setgid(NOBODY.pw_gid)
+            os.setuid(NOBODY.pw_uid)
+        for program in ('zenity', 'kdialog', 'xmessage'):
+            with self.subTest(program=program):
+                self.install(program)
+                done = subprocess.run([os.path.join(ROOT, 'desktop', 'vyre-admin')],
+                                      env={'PATH': self.bin, 'DISPLAY': 'host:0'}, preexec_fn=become,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                self.assertEqual(done.returncode, 3, done.stderr)
+                with open(self.report) as report:
+                    shown = self.message_of(program, json.load(report)['argv'])
+                self.assertEqual(shown, 'VYRE has ended with status 3.\n\n{}\n'.format(self.HOSTILE))
+                os.remove(self.report)
+                os.remove(os.path.join(self.bin, program))
 
     def test_not_as_a_user_who_does_not_exist(self):
         for uid in ('4000000', '99999999999999999999'):
