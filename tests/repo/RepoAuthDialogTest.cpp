@@ -29,7 +29,7 @@ private Q_SLOTS:
     void textOfAFileIsNeverRichText();
     void typingShowsTheUrlsMasked();
     void otherPasswordsAreMaskedToo();
-    void thePasswordStandsNowhereInClear();
+    void thePasswordIsNowhereReadable();
     void theButtonsEndWithTheirCodes_data();
     void theButtonsEndWithTheirCodes();
     void okIsTheDefaultButton();
@@ -37,10 +37,10 @@ private Q_SLOTS:
     void closingSkipsAll_data();
     void closingSkipsAll();
     void itStaysOpenWithoutButtons();
-    void theNextRepositoryBeginsAnew();
+    void theNextRepositoryStartsWithEmptyFields();
     void credentialsAreEncoded();
     void pastedLineBreaksAreDropped();
-    void assistiveProgramsAreNotToldThePassword();
+    void assistiveProgramsDoNotGetThePassword();
 
 private:
     int run(const std::function<void()>& use)
@@ -49,7 +49,7 @@ private:
         QTimer::singleShot(0, dialog.get(), [this, &use, &used] {
             used = waitForFocus(dialog.get());
             use();
-            dialog->done(99); // has no effect when a button has ended it
+            dialog->done(99); // has no effect after a button
         });
         const int result = dialog->exec(&entry);
         return used ? result : -1;
@@ -144,7 +144,7 @@ void RepoAuthDialogTest::theFileOfThePasswordIsNamedBefore()
                     "The name and the password will be kept in the file /etc/yum.repos.d/<b>x</b>.repo, "
                     "which only its owner and its group can read then.")));
             }) >= 0);
-    // Of any length, it does not widen the window.
+    // A path of any length does not widen the window.
     int width = 0;
     QVERIFY(run([this, &width] { width = dialog->width(); }) >= 0);
     entry.file = QLatin1Char('/') + QString(2000, QLatin1Char('x'));
@@ -206,7 +206,7 @@ void RepoAuthDialogTest::typingShowsTheUrlsMasked()
                 QVERIFY(labels().contains(QString::fromUtf8("http://m/vantor?user=a%20b&word=●●●&path=/l")));
                 QTest::keyClick(password, Qt::Key_Backspace);
                 QVERIFY(labels().contains(QString::fromUtf8("http://m/vantor?user=a%20b&word=●●&path=/l")));
-                // Nothing is written before a button is pressed.
+                // The entry does not change before the user presses a button.
                 QVERIFY(entry.mirrorlist.contains(QStringLiteral("user=&word=&")));
             }) >= 0);
 }
@@ -219,7 +219,7 @@ void RepoAuthDialogTest::otherPasswordsAreMaskedToo()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::thePasswordStandsNowhereInClear()
+void RepoAuthDialogTest::thePasswordIsNowhereReadable()
 {
     entry.baseurl += QStringLiteral("\nhttp://me:geh@eim@h/plain");
     const auto check = [this] {
@@ -332,7 +332,7 @@ void RepoAuthDialogTest::itStaysOpenWithoutButtons()
     }
 }
 
-void RepoAuthDialogTest::theNextRepositoryBeginsAnew()
+void RepoAuthDialogTest::theNextRepositoryStartsWithEmptyFields()
 {
     run([this] {
         QTest::keyClicks(name, QStringLiteral("bob"));
@@ -375,11 +375,11 @@ void RepoAuthDialogTest::pastedLineBreaksAreDropped()
     QCOMPARE(entry.mirrorlist, QStringLiteral("http://m/vantor?user=&word=secret&path=/l"));
 }
 
-void RepoAuthDialogTest::assistiveProgramsAreNotToldThePassword()
+void RepoAuthDialogTest::assistiveProgramsDoNotGetThePassword()
 {
-    told.clear();
+    reportedTexts.clear();
     QStringList texts;
-    QAccessible::installUpdateHandler(noteTold);
+    QAccessible::installUpdateHandler(recordReport);
     QVERIFY(run([this, &texts] {
                 QTest::keyClicks(name, QStringLiteral("bob"));
                 QTest::keyClicks(password, QStringLiteral("789"));
@@ -387,9 +387,9 @@ void RepoAuthDialogTest::assistiveProgramsAreNotToldThePassword()
                 click("OK");
             }) >= 0);
     QAccessible::installUpdateHandler(nullptr);
-    QVERIFY(toldAsExpected());
+    QVERIFY(reportsAsExpected());
     collectTexts(QAccessible::queryAccessibleInterface(dialog.get()), texts);
-    texts += told;
+    texts += reportedTexts;
     QVERIFY(texts.contains(QString::fromUtf8("http://m/vantor?user=bob&word=●●●&path=/l")));
     for (const QString& text : qAsConst(texts)) {
         QVERIFY2(!text.contains(QRegExp(QStringLiteral("[789]"))), qPrintable(text));
