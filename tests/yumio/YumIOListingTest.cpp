@@ -140,7 +140,7 @@ private Q_SLOTS:
                  QString("['6.3', '6.2']"));
     }
 
-    void excludedVersionStandsBeforeAnAvailableOne()
+    void anExcludedVersionPrecedesAnAvailableOne()
     {
         collect(
             "hidden = [Package('tool', '1.0')]\n"
@@ -500,7 +500,7 @@ private Q_SLOTS:
                  QStringList(QString::fromUtf8("From: http://joe:●●●@host/key\n\n")));
     }
 
-    void confirmationBeginsTheSlotsAnew()
+    void confirmationRestartsTheSlots()
     {
         QVERIFY(!apply("yumIOC.userconfirm()"));
         QCOMPARE(backEnd->answers.takeTexts("Query").count(), 1);
