@@ -4,7 +4,7 @@
 
 #include "tests/yumio/ApplyFixture.h"
 
-// During its lifetime, every text is translated into itself in brackets.
+// As long as this object exists, the translation of each text is the text in brackets.
 class Brackets : public QTranslator
 {
 public:
@@ -17,7 +17,7 @@ public:
     }
 };
 
-// The listing of a transaction, its weights, and the confirmation.
+// Tests of the listing of a transaction, of its weights, and of the confirmation.
 class YumIOListingTest : public ApplyFixture
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ class YumIOListingTest : public ApplyFixture
 private Q_SLOTS:
     // --- The listing
 
-    void linesOfTheListing_data()
+    void eachActionHasItsLineInTheListing_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("reason");
@@ -60,7 +60,7 @@ private Q_SLOTS:
         row(8, 5, remove, false);
     }
 
-    void linesOfTheListing()
+    void eachActionHasItsLineInTheListing()
     {
         QFETCH(int, action);
         QFETCH(int, reason);
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(transaction().txText, expected + line);
     }
 
-    void headingsAreThePackageManagersWords()
+    void headingsUseTheWordsOfThePackageManager()
     {
         collect("it.installed = [Package(name) for name in 'ab']");
         backEnd->run("type(it).words = lambda self, text: '<' + text + '>'\n"
@@ -95,7 +95,7 @@ private Q_SLOTS:
                                                "\tRemove (unused): b 1.0-1 (x86_64)\n"));
     }
 
-    void marksThatWereLeftOut()
+    void marksThatWereLeftOutStay()
     {
         collect("it.updates = [Package('new', '2.0')]\n"
                 "it.installed = [Package('new', '1.0'), Package('gone')]\n"
@@ -166,7 +166,7 @@ private Q_SLOTS:
                                                "\tInstall (group): c 1.0-1 (x86_64) [main]\n"));
     }
 
-    void itemWithoutARecord()
+    void itemWithoutARecordIsListed()
     {
         collect("it.available = [Package('a'), Package('b', size=50000)]");
         backEnd->run("yumIOC.listTransaction(None, [item(1, 'nobody', arch='i686',\n"
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(transaction().downloadSize, quint64(70000));
     }
 
-    void weightsOfAnItemWithoutARecord_data()
+    void itemWithoutARecordHasItsWeights_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<quint64>("download");
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::addRow("11") << 11 << quint64(0) << quint64(0);
     }
 
-    void weightsOfAnItemWithoutARecord()
+    void itemWithoutARecordHasItsWeights()
     {
         QFETCH(int, action);
         QFETCH(quint64, download);
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(backEnd->entry("lib", "i386")->txAction, Package::Install);
     }
 
-    void weights_data()
+    void itemsHaveTheirWeights_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<quint64>("size");
@@ -256,7 +256,7 @@ private Q_SLOTS:
         row(11, 200000, 100000, 0, 0, 0, Package::None);
     }
 
-    void weights()
+    void itemsHaveTheirWeights()
     {
         QFETCH(int, action);
         QFETCH(quint64, size);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         }
     }
 
-    void weightOfARemovedVersion()
+    void removedVersionHasItsOwnWeight()
     {
         collect("it.installed = [Package('kernel', v, size=s) for v, s in\n"
                 "    (('6.1', 11000), ('6.2', 12000), ('6.3', 13000))]");
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(transaction().rpmWeight, quint64(25000));
     }
 
-    void packagesInTheCache()
+    void scriptKnowsThePackagesInTheCache()
     {
         collect("it.available = [Package('a', size=30000)]");
         const PyRef package = backEnd->value("it.available[0]");
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(errors(), QStringList(generic));
     }
 
-    void sizesOfADownload()
+    void sizesOfADownloadAreListed()
     {
         transaction().txText = "Listed\n";
         transaction().cachedSize = 1000;
@@ -370,7 +370,7 @@ private Q_SLOTS:
 
     // --- Confirmation
 
-    void removalsAlone()
+    void transactionWithOnlyRemovalsIsConfirmed()
     {
         collect("it.installed = [Package('old')]");
         mark("old", Package::Remove);
@@ -417,7 +417,7 @@ private Q_SLOTS:
                  QString("(1, 0, '')"));
     }
 
-    void refusedTransaction()
+    void refusedTransactionIsCanceled()
     {
         collect("it.available = [Package('tool')]");
         mark("tool", Package::Install);
@@ -453,7 +453,7 @@ private Q_SLOTS:
         }
     }
 
-    void questionWithoutAListing()
+    void questionWithoutAListingHasYesAndNo()
     {
         collect("it.available = [Package('tool')]");
         const QString ask = "yumIOC.gpgsigcheck()\n"
@@ -500,7 +500,7 @@ private Q_SLOTS:
                  QStringList(QString::fromUtf8("From: http://joe:●●●@host/key\n\n")));
     }
 
-    void confirmationRestartsTheSlots()
+    void confirmationResetsTheSlots()
     {
         QVERIFY(!apply("yumIOC.userconfirm()"));
         QCOMPARE(backEnd->answers.takeTexts("Query").count(), 1);
@@ -510,7 +510,7 @@ private Q_SLOTS:
         QCOMPARE(transaction().nextSlot, 0U);
     }
 
-    void dependenciesTakeTheirActionFromTheTransaction()
+    void recordsOfDependenciesGetTheirActionFromTheTransaction()
     {
         collect("it.available = [Package('tool'), Package('lib')]\n"
                 "it.installed = [Package('old'), Package('unused')]");
@@ -527,7 +527,7 @@ private Q_SLOTS:
         QCOMPARE(backEnd->entry("lib")->action, Package::None);
         backEnd->entry("lib")->local = true;
         backEnd->entry("tool")->local = true;
-        // The next transaction starts without this.
+        // The next transaction starts without these actions.
         QVERIFY(!apply());
         QCOMPARE(backEnd->entry("lib")->txAction, Package::None);
         QVERIFY(!backEnd->entry("lib")->local);
