@@ -23,17 +23,17 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void theWindowIsAsDescribed();
+    void theWindowHasTheExpectedContents();
     void theRepositoryIsShown();
-    void theFileOfThePasswordIsNamedBefore();
+    void theFileOfThePasswordIsShownInAdvance();
     void itFitsASmallScreen();
-    void emptyKeysFallBack();
+    void emptyKeysHaveDefaults();
     void textOfAFileIsNeverRichText();
     void typingShowsTheUrlsMasked();
     void otherPasswordsAreMaskedToo();
-    void thePasswordIsNowhereReadable();
-    void theButtonsEndWithTheirCodes_data();
-    void theButtonsEndWithTheirCodes();
+    void noTextContainsThePassword();
+    void eachButtonReturnsItsCode_data();
+    void eachButtonReturnsItsCode();
     void okIsTheDefaultButton();
     void okIsTheDefaultButtonEveryTime();
     void closingSkipsAll_data();
@@ -100,7 +100,7 @@ void RepoAuthDialogTest::cleanup()
     window.reset();
 }
 
-void RepoAuthDialogTest::theWindowIsAsDescribed()
+void RepoAuthDialogTest::theWindowHasTheExpectedContents()
 {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("VYRE Authentication"));
     const QStringList expected{"Quit",         "Disable for Session",         "Skip All",
@@ -138,7 +138,7 @@ void RepoAuthDialogTest::theRepositoryIsShown()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::theFileOfThePasswordIsNamedBefore()
+void RepoAuthDialogTest::theFileOfThePasswordIsShownInAdvance()
 {
     entry.file = QStringLiteral("/etc/yum.repos.d/<b>x</b>.repo");
     QVERIFY(run([this] {
@@ -170,7 +170,7 @@ void RepoAuthDialogTest::itFitsASmallScreen()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::emptyKeysFallBack()
+void RepoAuthDialogTest::emptyKeysHaveDefaults()
 {
     entry.baseurl = QStringLiteral("http://h/vantor?=&=&path=/x");
     QCOMPARE(run([this] {
@@ -221,7 +221,7 @@ void RepoAuthDialogTest::otherPasswordsAreMaskedToo()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::thePasswordIsNowhereReadable()
+void RepoAuthDialogTest::noTextContainsThePassword()
 {
     entry.baseurl += QStringLiteral("\nhttp://me:geh@eim@h/plain");
     const auto check = [this] {
@@ -246,7 +246,7 @@ void RepoAuthDialogTest::thePasswordIsNowhereReadable()
     QVERIFY(entry.baseurl.contains(QStringLiteral("789")));
 }
 
-void RepoAuthDialogTest::theButtonsEndWithTheirCodes_data()
+void RepoAuthDialogTest::eachButtonReturnsItsCode_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("code");
@@ -259,7 +259,7 @@ void RepoAuthDialogTest::theButtonsEndWithTheirCodes_data()
     QTest::newRow("quit") << "Quit" << 5 << false;
 }
 
-void RepoAuthDialogTest::theButtonsEndWithTheirCodes()
+void RepoAuthDialogTest::eachButtonReturnsItsCode()
 {
     QFETCH(QString, button);
     QFETCH(bool, writes);
