@@ -25,25 +25,25 @@ private Q_SLOTS:
     void cleanup();
 
     void theWindowHasTheExpectedContents();
-    void theRepositoryIsShown();
+    void theDialogShowsTheRepositoryAndItsUrls();
     void theDialogNamesTheFileThatWillContainThePassword();
     void theDialogFitsASmallScreen();
-    void emptyKeysHaveDefaults();
+    void theLabelsAreNameAndPasswordIfTheKeysInTheUrlAreEmpty();
     void markupFromAFileIsShownAsPlainText();
-    void theUrlsShowTheTypedCredentialsMasked();
+    void theUrlsShowTheTypedNameAndTheMaskedPassword();
     void aPasswordInTheMirrorListIsAlsoMasked();
-    void noTextContainsThePassword();
+    void noVisibleTextOrToolTipContainsThePassword();
     void eachButtonReturnsItsCode_data();
     void eachButtonReturnsItsCode();
-    void inputInTheFirstMomentIsIgnored();
+    void inputInTheFirstMomentAfterTheDialogOpensIsIgnored();
     void okIsTheDefaultButton();
-    void okIsAlsoTheDefaultButtonInTheNextQuestion();
-    void closingTheDialogSkipsAll_data();
-    void closingTheDialogSkipsAll();
-    void afterAnAnswerTheDialogStaysOpenWithDisabledButtons();
-    void theNextRepositoryStartsWithEmptyFields();
-    void credentialsAreEncoded();
-    void pastedLineBreaksAreDropped();
+    void okIsAlsoTheDefaultButtonInEveryFurtherQuestion();
+    void closingTheDialogHasTheSameEffectAsSkipAll_data();
+    void closingTheDialogHasTheSameEffectAsSkipAll();
+    void theDialogStaysVisibleWithDisabledButtonsAfterAnAnswer();
+    void theFieldsAreEmptyInEachFurtherQuestion();
+    void typedCredentialsArePercentEncodedInTheUrl();
+    void lineBreaksInPastedTextAreDropped();
     void assistiveProgramsDoNotGetThePassword();
 
 private:
@@ -136,7 +136,7 @@ void RepoAuthDialogTest::theWindowHasTheExpectedContents()
     }
 }
 
-void RepoAuthDialogTest::theRepositoryIsShown()
+void RepoAuthDialogTest::theDialogShowsTheRepositoryAndItsUrls()
 {
     QVERIFY(run([this] {
                 for (const QString& text :
@@ -182,7 +182,7 @@ void RepoAuthDialogTest::theDialogFitsASmallScreen()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::emptyKeysHaveDefaults()
+void RepoAuthDialogTest::theLabelsAreNameAndPasswordIfTheKeysInTheUrlAreEmpty()
 {
     entry.baseurl = QStringLiteral("http://h/vantor?=&=&path=/x");
     QCOMPARE(run([this] {
@@ -209,7 +209,7 @@ void RepoAuthDialogTest::markupFromAFileIsShownAsPlainText()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::theUrlsShowTheTypedCredentialsMasked()
+void RepoAuthDialogTest::theUrlsShowTheTypedNameAndTheMaskedPassword()
 {
     QVERIFY(run([this] {
                 QTest::keyClicks(name, QStringLiteral("a b"));
@@ -233,7 +233,7 @@ void RepoAuthDialogTest::aPasswordInTheMirrorListIsAlsoMasked()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::noTextContainsThePassword()
+void RepoAuthDialogTest::noVisibleTextOrToolTipContainsThePassword()
 {
     entry.baseurl += QStringLiteral("\nhttp://me:geh@eim@h/plain");
     const auto check = [this] {
@@ -292,7 +292,7 @@ void RepoAuthDialogTest::eachButtonReturnsItsCode()
     }
 }
 
-void RepoAuthDialogTest::inputInTheFirstMomentIsIgnored()
+void RepoAuthDialogTest::inputInTheFirstMomentAfterTheDialogOpensIsIgnored()
 {
     for (int repository = 0; repository < 2;
          ++repository) { // the dialog stays open between the two questions
@@ -334,7 +334,7 @@ void RepoAuthDialogTest::okIsTheDefaultButton()
     QVERIFY(entry.baseurl.contains(QStringLiteral("user=bob&word=secret")));
 }
 
-void RepoAuthDialogTest::okIsAlsoTheDefaultButtonInTheNextQuestion()
+void RepoAuthDialogTest::okIsAlsoTheDefaultButtonInEveryFurtherQuestion()
 {
     run([this] {
         Form::button(dialog.get(), "Quit")->setFocus();
@@ -343,14 +343,14 @@ void RepoAuthDialogTest::okIsAlsoTheDefaultButtonInTheNextQuestion()
     QCOMPARE(run([this] { QTest::keyClick(name, Qt::Key_Return); }), int(Dialog::OK));
 }
 
-void RepoAuthDialogTest::closingTheDialogSkipsAll_data()
+void RepoAuthDialogTest::closingTheDialogHasTheSameEffectAsSkipAll_data()
 {
     QTest::addColumn<bool>("byKey");
     QTest::newRow("Escape") << true;
     QTest::newRow("the window's close button") << false;
 }
 
-void RepoAuthDialogTest::closingTheDialogSkipsAll()
+void RepoAuthDialogTest::closingTheDialogHasTheSameEffectAsSkipAll()
 {
     QFETCH(bool, byKey);
     const Repo::Entry before = entry;
@@ -366,7 +366,7 @@ void RepoAuthDialogTest::closingTheDialogSkipsAll()
     QCOMPARE(entry.baseurl, before.baseurl);
 }
 
-void RepoAuthDialogTest::afterAnAnswerTheDialogStaysOpenWithDisabledButtons()
+void RepoAuthDialogTest::theDialogStaysVisibleWithDisabledButtonsAfterAnAnswer()
 {
     run([this] { click("OK"); });
     QVERIFY(dialog->isVisible());
@@ -375,7 +375,7 @@ void RepoAuthDialogTest::afterAnAnswerTheDialogStaysOpenWithDisabledButtons()
     }
 }
 
-void RepoAuthDialogTest::theNextRepositoryStartsWithEmptyFields()
+void RepoAuthDialogTest::theFieldsAreEmptyInEachFurtherQuestion()
 {
     run([this] {
         QTest::keyClicks(name, QStringLiteral("bob"));
@@ -397,7 +397,7 @@ void RepoAuthDialogTest::theNextRepositoryStartsWithEmptyFields()
             }) >= 0);
 }
 
-void RepoAuthDialogTest::credentialsAreEncoded()
+void RepoAuthDialogTest::typedCredentialsArePercentEncodedInTheUrl()
 {
     run([this] {
         QTest::keyClicks(name, QStringLiteral("a b&c"));
@@ -407,7 +407,7 @@ void RepoAuthDialogTest::credentialsAreEncoded()
     QCOMPARE(entry.mirrorlist, QStringLiteral("http://m/vantor?user=a%20b%26c&word=100%25&path=/l"));
 }
 
-void RepoAuthDialogTest::pastedLineBreaksAreDropped()
+void RepoAuthDialogTest::lineBreaksInPastedTextAreDropped()
 {
     run([this] {
         QGuiApplication::clipboard()->setText(QStringLiteral("secret\n"));
