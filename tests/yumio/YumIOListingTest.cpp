@@ -25,7 +25,7 @@ class YumIOListingTest : public ApplyFixture
 private Q_SLOTS:
     // --- The listing
 
-    void eachActionHasItsLineInTheListing_data()
+    void eachActionAndReasonHasItsLineInTheListing_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("reason");
@@ -60,7 +60,7 @@ private Q_SLOTS:
         row(8, 5, remove, false);
     }
 
-    void eachActionHasItsLineInTheListing()
+    void eachActionAndReasonHasItsLineInTheListing()
     {
         QFETCH(int, action);
         QFETCH(int, reason);
@@ -95,7 +95,7 @@ private Q_SLOTS:
                                                "\tRemove (unused): b 1.0-1 (x86_64)\n"));
     }
 
-    void theMarksOfLeftOutPackagesAreKept()
+    void theMarksOfPackagesThatAreLeftOutAreKept()
     {
         collect("it.updates = [Package('new', '2.0')]\n"
                 "it.installed = [Package('new', '1.0'), Package('gone')]\n"
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(yumIO().transactionOutcome().leftOut, 0);
     }
 
-    void excludedVersionsAreNotRemoved()
+    void aMarkedRemovalOmitsExcludedVersions()
     {
         collect(
             "it.installed = [Package('kernel', '6.3'), Package('kernel', '6.2')]\n"
@@ -142,7 +142,7 @@ private Q_SLOTS:
                  QString("['6.3', '6.2']"));
     }
 
-    void anExcludedInstalledVersionPrecedesAnAvailableVersion()
+    void aRecordShowsTheInstalledVersionEvenIfItIsExcluded()
     {
         collect(
             "hidden = [Package('tool', '1.0')]\n"
@@ -168,7 +168,7 @@ private Q_SLOTS:
                                                "\tInstall (group): c 1.0-1 (x86_64) [main]\n"));
     }
 
-    void itemWithoutARecordIsListed()
+    void anItemWithoutARecordIsListed()
     {
         collect("it.available = [Package('a'), Package('b', size=50000)]");
         backEnd->run("yumIOC.listTransaction(None, [item(1, 'nobody', arch='i686',\n"
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(transaction().downloadSize, quint64(70000));
     }
 
-    void itemWithoutARecordHasTheExpectedWeights_data()
+    void anItemWithoutARecordHasTheExpectedWeights_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<quint64>("download");
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QTest::addRow("11") << 11 << quint64(0) << quint64(0);
     }
 
-    void itemWithoutARecordHasTheExpectedWeights()
+    void anItemWithoutARecordHasTheExpectedWeights()
     {
         QFETCH(int, action);
         QFETCH(quint64, download);
@@ -210,13 +210,13 @@ private Q_SLOTS:
         QCOMPARE(errors(), QStringList());
         QCOMPARE(transaction().downloadSize, download);
         QCOMPARE(transaction().rpmWeight, rpmWeight);
-        // An item whose package dnf does not list has the same effect.
+        // An item without a package object has the same weight.
         backEnd->run(QString("yumIOC.listTransaction(None, [item(%1, 'nobody')])").arg(action));
         QCOMPARE(errors(), QStringList());
         QCOMPARE(transaction().downloadSize, download);
     }
 
-    void recordIsFoundByTheClassOfItsArchitecture()
+    void theRecordOfAnItemIsFoundByTheBiArchClassOfTheItem()
     {
         collect("it.available = [Package('lib', arch='i686', size=20000),\n"
                 "                Package('lib', arch='x86_64', size=30000)]");
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(backEnd->entry("lib", "i386")->txAction, Package::Install);
     }
 
-    void itemsHaveTheExpectedWeights_data()
+    void theItemsOfATransactionHaveTheExpectedWeights_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<quint64>("size");
@@ -258,7 +258,7 @@ private Q_SLOTS:
         row(11, 200000, 100000, 0, 0, 0, Package::None);
     }
 
-    void itemsHaveTheExpectedWeights()
+    void theItemsOfATransactionHaveTheExpectedWeights()
     {
         QFETCH(int, action);
         QFETCH(quint64, size);
@@ -300,7 +300,7 @@ private Q_SLOTS:
         }
     }
 
-    void removedVersionHasItsOwnWeight()
+    void aRemovedVersionHasTheWeightOfThisVersion()
     {
         collect("it.installed = [Package('kernel', v, size=s) for v, s in\n"
                 "    (('6.1', 11000), ('6.2', 12000), ('6.3', 13000))]");
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(errors(), QStringList(generic));
     }
 
-    void sizesOfADownloadAreListed()
+    void theListingShowsTheSizesOfTheDownload()
     {
         transaction().txText = "Listed\n";
         transaction().cachedSize = 1000;
@@ -343,7 +343,7 @@ private Q_SLOTS:
                                                "Installed size: 2.8Gb\n"));
     }
 
-    void wrongArgumentsRaiseAnException()
+    void wrongArgumentsOfListTransactionRaiseAnException()
     {
         backEnd->run("def failure(function, *arguments):\n"
                      "    try:\n"
@@ -372,7 +372,7 @@ private Q_SLOTS:
 
     // --- Confirmation
 
-    void transactionWithOnlyRemovalsIsConfirmed()
+    void aTransactionWithOnlyRemovalsIsConfirmed()
     {
         collect("it.installed = [Package('old')]");
         mark("old", Package::Remove);
@@ -405,27 +405,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("items");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("marked ones alone") << "item(8, 'marked')"
-                                           << "";
-        QTest::newRow("dependent") << "item(8, 'marked'), item(8, 'other', 1)"
-                                   << "Removals: 2. You did not mark 1 of them:\n    other 1.0-1 (x86_64)";
-        QTest::newRow("unused") << "item(8, 'other', 3)"
-                                << "Removals: 1. You did not mark 1 of them:\n    other 1.0-1 (x86_64)";
+        QTest::newRow("only marked packages") << "item(8, 'marked')"
+                                              << "";
+        QTest::newRow("package that depends on a marked package")
+            << "item(8, 'marked'), item(8, 'other', 1)"
+            << "Removals: 2. You did not mark 1 of them:\n    other 1.0-1 (x86_64)";
+        QTest::newRow("dependency that is no longer needed")
+            << "item(8, 'other', 3)"
+            << "Removals: 1. You did not mark 1 of them:\n    other 1.0-1 (x86_64)";
         QTest::newRow("old version of a marked update")
             << "item(6, 'kernel', version='3.0'), item(8, 'kernel', 2)"
             << "Removals: 1. You did not mark 1 of them:\n    kernel 1.0-1 (x86_64)";
-        QTest::newRow("without a record")
+        QTest::newRow("package without a record")
             << "item(8, 'nobody', 2)"
             << "Removals: 1. You did not mark 1 of them:\n    nobody 1.0-1 (x86_64)";
         QTest::newRow("long name") << "item(8, 90 * 'n', 1)"
                                    << "Removals: 1. You did not mark 1 of them:\n    " + QString(80, 'n') +
                                           "...";
-        QTest::newRow("replaced ones") << "item(7, 'kernel'), item(5, 'other')"
-                                       << "";
-        QTest::newRow("many") << "*(item(8, 'p%d' % i, 1) for i in range(7))"
-                              << "Removals: 7. You did not mark 7 of them:\n    p0 1.0-1 (x86_64)\n"
-                                 "    p1 1.0-1 (x86_64)\n    p2 1.0-1 (x86_64)\n    p3 1.0-1 (x86_64)\n"
-                                 "    p4 1.0-1 (x86_64)\n    ...";
+        QTest::newRow("replaced versions") << "item(7, 'kernel'), item(5, 'other')"
+                                           << "";
+        QTest::newRow("more packages than the notice names")
+            << "*(item(8, 'p%d' % i, 1) for i in range(7))"
+            << "Removals: 7. You did not mark 7 of them:\n    p0 1.0-1 (x86_64)\n"
+               "    p1 1.0-1 (x86_64)\n    p2 1.0-1 (x86_64)\n    p3 1.0-1 (x86_64)\n"
+               "    p4 1.0-1 (x86_64)\n    ...";
     }
 
     void removalsOutsideTheMarksAreNamedBeforeTheListing()
@@ -462,7 +465,7 @@ private Q_SLOTS:
                  QString("Removals: 2. You did not mark 1 of them:\n    member 1.0-1 (x86_64)"));
     }
 
-    void summaryHasTheNumbersAndSizes()
+    void theSummaryShowsTheNumbersAndSizes()
     {
         collect("it.available = [Package('tool', size=30000)]\nit.installed = [Package('old')]");
         mark("tool", Package::Install);
@@ -482,7 +485,7 @@ private Q_SLOTS:
         QCOMPARE(backEnd->answers.take().value(0).summary, QString());
     }
 
-    void listingWithRemovalsIsRefusedByDefault()
+    void theDefaultButtonRefusesAListingWithRemovals()
     {
         collect("it.available = [Package('tool')]\nit.installed = [Package('old')]");
         mark("old", Package::Remove);
@@ -494,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(backEnd->answers.take().value(0).defaultButton, QString("OK"));
     }
 
-    void theDownloadsGetTheirShareOfTheBar()
+    void theDownloadsHaveTheirShareOfTheTotalBarAfterTheConfirmation()
     {
         collect("it.available = [Package('tool', size=30000)]");
         mark("tool", Package::Install);
@@ -512,7 +515,7 @@ private Q_SLOTS:
                  QString("(1, 0, '')"));
     }
 
-    void refusedTransactionIsCanceled()
+    void theTransactionIsCancelledIfTheUserRefusesTheListing()
     {
         collect("it.available = [Package('tool')]");
         mark("tool", Package::Install);
@@ -530,7 +533,7 @@ private Q_SLOTS:
         }
     }
 
-    void buttonsOfTheConfirmationAreNotTranslated()
+    void theConfirmationButtonsAreEnglishEvenInATranslatedProgram()
     {
         const Brackets brackets;
         collect("it.available = [Package('tool')]");
@@ -548,7 +551,7 @@ private Q_SLOTS:
         }
     }
 
-    void questionWithoutAListingHasYesAndNo()
+    void aQuestionWithoutAListingHasTheButtonsYesAndNo()
     {
         collect("it.available = [Package('tool')]");
         const QString ask = "yumIOC.gpgsigcheck()\n"
@@ -587,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(shown[1].title, QString("Query"));
     }
 
-    void passwordsAreHiddenInQuestions()
+    void questionsOfTheScriptHidePasswords()
     {
         backEnd->answers.press("No");
         backEnd->run("sys.stdout.write('From: http://joe:secret@host/key\\n')\nyumIOC.userconfirm()");
@@ -595,7 +598,7 @@ private Q_SLOTS:
                  QStringList(QString::fromUtf8("From: http://joe:●●●@host/key\n\n")));
     }
 
-    void confirmationResetsTheSlots()
+    void aConfirmationResetsTheDownloadSlots()
     {
         QVERIFY(!apply("yumIOC.userconfirm()"));
         QCOMPARE(backEnd->answers.takeTexts("Query").count(), 1);
@@ -605,7 +608,7 @@ private Q_SLOTS:
         QCOMPARE(transaction().nextSlot, 0U);
     }
 
-    void dependenciesGetTheirActionFromTheTransaction()
+    void theRecordsOfDependenciesGetTheirActionFromTheListing()
     {
         collect("it.available = [Package('tool'), Package('lib')]\n"
                 "it.installed = [Package('old'), Package('unused')]");
@@ -622,7 +625,7 @@ private Q_SLOTS:
         QCOMPARE(backEnd->entry("lib")->action, Package::None);
         backEnd->entry("lib")->local = true;
         backEnd->entry("tool")->local = true;
-        // The next transaction begins without these actions.
+        // The next transaction does not have the actions of this transaction.
         QVERIFY(!apply());
         QCOMPARE(backEnd->entry("lib")->txAction, Package::None);
         QVERIFY(!backEnd->entry("lib")->local);
