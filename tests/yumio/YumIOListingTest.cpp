@@ -300,7 +300,7 @@ private Q_SLOTS:
         }
     }
 
-    void aRemovedVersionHasTheWeightOfThisVersion()
+    void theRemovalOfOneInstalledVersionHasTheWeightOfThisVersion()
     {
         collect("it.installed = [Package('kernel', v, size=s) for v, s in\n"
                 "    (('6.1', 11000), ('6.2', 12000), ('6.3', 13000))]");
@@ -617,7 +617,7 @@ private Q_SLOTS:
                  QStringList(QString::fromUtf8("From: http://joe:●●●@host/key\n\n")));
     }
 
-    void aConfirmationResetsTheDownloadSlots()
+    void aConfirmationResetsTheNumberOfPayloadSlots()
     {
         QVERIFY(!apply("yumIOC.userconfirm()"));
         QCOMPARE(backEnd->answers.takeTexts("Query").count(), 1);
